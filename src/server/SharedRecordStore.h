@@ -1,0 +1,134 @@
+#pragma once
+
+#include "server/SqlDialect.h"
+#include "store/TravelRecord.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// A shared record as the server keeps it.
+struct SharedRecord
+{
+    QString identifier;
+    QString installation; // the installation ID (mac) that shared it
+    QString alias;        // empty: shared anonymously
+    qint64 sharedAt = 0;  // seconds since 1970 (UTC)
+    TravelRecord record;
+};
+
+struct ForumPost
+{
+    QString identifier;
+    QString installation;
+    QString alias;
+    QString text;
+    QString stamp; // the date and time the program sent with the post
+    qint64 postedAt = 0;
+};
+
+// What the record browser asks for: words in place, city and comments, exact country, type
+// and satisfaction, a sort column and a page (50 rows each, counted from 0).
+struct RecordSearch
+{
+    enum class Sort { Place, City, Country, DateVisited };
+    QString words;
+    QString country, type, satisfaction;
+    Sort sort = Sort::Place;
+    int page = 0;
+    static constexpr int kPageSize = 50;
+};
+
+// One page of results; hasMore says a next page exists.
+template <typename T> struct ResultPage
+{
+    QList<T> rows;
+    bool hasMore = false;
+    bool failed = false;
+};
+
+// The outcome of sharing a record or posting to the forum.
+struct WriteOutcome
+{
+    enum class Status { Stored, AlreadyStored, AliasTaken, Banned, TooMany, Failed };
+    Status status = Status::Failed;
+    QString identifier; // the record's identifier for Stored and AlreadyStored
+    QString error;      // for Failed: the database's reason
+};
+
+struct StoreCounts
+{
+    qint64 records = 0, posts = 0, installations = 0, aliases = 0;
+};
+
+// The server's data: shared records, forum posts, installations (banned or not) and aliases,
+// in an SQLite file or a PostgreSQL database with the same schema. Every thread that calls
+// it gets a connection of its own, opened on its first call. Schema changes are numbered
+// migrations applied by open().
+class SharedRecordStore
+{
+public:
+    // Writes per installation and hour.
+    struct Limits
+    {
+        int postsPerHour;
+        int recordsPerHour;
+    };
+    static constexpr Limits kDefaultLimits{30, 2000};
+
+    // location: a file name, or "postgresql://user:password@host:port/dbname".
+    explicit SharedRecordStore(QString location, Limits limits = kDefaultLimits);
+    ~SharedRecordStore();
+    SharedRecordStore(const SharedRecordStore&) = delete;
+    SharedRecordStore& operator=(const SharedRecordStore&) = delete;
+
+    // Connects and brings the schema up to date; false with error() set when that fails, or
+    // when the database was made by a newer program.
+    bool open();
+    QString error() const { return m_error; }
+
+    static constexpr int kSchemaVersion = 1;
+
+    // Shares a record of an installation; alias empty for anonymous sharing.
+    WriteOutcome shareRecord(const QString& installation, const QString& alias,
+                             const TravelRecord& record, qint64 now);
+    WriteOutcome postToForum(const QString& installation, const QString& alias,
+                             const QString& text, const QString& stamp, qint64 now);
+
+    // Stores many generated records in one transaction without the checks of shareRecord
+    // (for filling a database for measurements); identifiers are drawn as usual.
+    bool addRecordsInBulk(const QList<SharedRecord>& records);
+
+    ResultPage<SharedRecord> findRecords(const RecordSearch& search);
+    std::optional<SharedRecord> recordById(const QString& identifier);
+    ResultPage<ForumPost> posts(int page); // newest first, kPageSize a page
+    // Every shared record in the order they were shared, handed to each in turn.
+    bool forEachRecord(const std::function<void(const SharedRecord&)>& each);
+
+    // Operator commands. false when nothing matched or the database failed (see error()).
+    bool setBanned(const QString& installation, bool banned);
+    bool removeRecord(const QString& identifier);
+    bool removePost(const QString& identifier);
+    std::optional<StoreCounts> counts();
+
+    // 16 letters and digits from the system's random source.
+    static QString newIdentifier();
+    // The form of an alias that decides who owns it: letter case does not count.
+    static QString aliasKey(const QString& alias) { return alias.toCaseFolded(); }
+
+private:
+    QSqlDatabase connection();
+    bool migrate(QSqlDatabase& db);
+    SqlDialect::Engine engine() const;
+
+    QString m_location;
+    Limits m_limits;
+    SqlDialect m_dialect;
+    QString m_connectionPrefix;
+    QString m_error;
+};

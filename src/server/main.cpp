@@ -1,0 +1,141 @@
+#include "server/AdminCommands.h"
+#include "server/HttpService.h"
+#include "server/SharedRecordStore.h"
+#include "server/StopSignal.h"
+#include "settings/ProgramValues.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char kUsage[] =
+    "usage: roamlog-server serve [--listen HOST:PORT] [--database FILE|postgresql://user:password@host:port/db]\n"
+    "                            [--current-version N] [--posts-per-hour N] [--records-per-hour N] [--threads N]\n"
+    "       roamlog-server ban|unban MAC --database ...\n"
+    "       roamlog-server remove-record ID|remove-post ID --database ...\n"
+    "       roamlog-server stats|export --database ...\n";
+
+int usage(const QString& problem)
+{
+    std::fprintf(stderr, "roamlog-server: %s\n%s", problem.toLocal8Bit().constData(), kUsage);
+    return 2;
+}
+
+QString ownVersion()
+{
+    return QString::number(ProgramValues::kVersionMajor) + QString::number(ProgramValues::kVersionMinor) +
+           QString::number(ProgramValues::kVersionRevision);
+}
+
+struct Arguments
+{
+    QString command;
+    QStringList values; // the words that are not options
+    QString listen = u"127.0.0.1:8080"_s;
+    QString database = u"roamlog-server.sqlite"_s;
+    QString currentVersion = ownVersion();
+    SharedRecordStore::Limits limits = SharedRecordStore::kDefaultLimits;
+    int threads = 64;
+};
+
+bool readNumber(const QString& text, int* number)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (ok && value >= 0)
+        *number = value;
+    return ok && value >= 0;
+}
+
+std::optional<Arguments> parse(const QStringList& words, QString* problem)
+{
+    Arguments arguments;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString& word = words[i];
+        if (!word.startsWith(u"--"_s)) {
+            (arguments.command.isEmpty() ? arguments.command : arguments.values.emplace_back()) = word;
+            continue;
+        }
+        if (i + 1 >= words.size()) {
+            *problem = u"%1 needs a value"_s.arg(word);
+            return std::nullopt;
+        }
+        const QString value = words[++i];
+        bool ok = true;
+        if (word == u"--listen"_s)
+            arguments.listen = value;
+        else if (word == u"--database"_s)
+            arguments.database = value;
+        else if (word == u"--current-version"_s)
+            arguments.currentVersion = value, ok = value.size() <= 3;
+        else if (word == u"--posts-per-hour"_s)
+            ok = readNumber(value, &arguments.limits.postsPerHour);
+        else if (word == u"--records-per-hour"_s)
+            ok = readNumber(value, &arguments.limits.recordsPerHour);
+        else if (word == u"--threads"_s)
+            ok = readNumber(value, &arguments.threads) && arguments.threads > 0;
+        else {
+            *problem = u"unknown option %1"_s.arg(word);
+            return std::nullopt;
+        }
+        if (!ok) {
+            *problem = u"%1 %2 is not acceptable"_s.arg(word, value);
+            return std::nullopt;
+        }
+    }
+    return arguments;
+}
+
+int serve(SharedRecordStore& store, const Arguments& arguments)
+{
+    const qsizetype colon = arguments.listen.lastIndexOf(u':');
+    HttpService::Options options;
+    options.host = arguments.listen.left(colon);
+    bool portOk = false;
+    options.port = arguments.listen.mid(colon + 1).toInt(&portOk);
+    if (colon <= 0 || !portOk || options.port < 0 || options.port > 65535)
+        return usage(u"--listen needs HOST:PORT, e.g. 127.0.0.1:8080"_s);
+    options.currentVersion = arguments.currentVersion;
+    options.threads = arguments.threads;
+    HttpService service(store, options);
+    StopSignal stopSignal([&service] { service.stop(); });
+    QString problem;
+    if (!service.bind(&problem)) {
+        std::fprintf(stderr, "roamlog-server: %s\n", problem.toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("listening on http://%s:%d/\n", options.host.toLocal8Bit().constData(), service.port());
+    std::fflush(stdout);
+    service.run();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Qt SQL finds its drivers through the application's library paths.
+    QCoreApplication application(argc, argv);
+    QString problem;
+    const auto arguments = parse(QCoreApplication::arguments(), &problem);
+    if (!arguments)
+        return usage(problem);
+    const bool admin = AdminCommands::isAdminCommand(arguments->command);
+    if (!admin && arguments->command != u"serve"_s)
+        return usage(arguments->command.isEmpty() ? u"no command"_s : u"unknown command %1"_s.arg(arguments->command));
+    if (!admin && !arguments->values.isEmpty())
+        return usage(u"serve takes no value %1"_s.arg(arguments->values.first()));
+    SharedRecordStore store(arguments->database, arguments->limits);
+    if (!store.open()) {
+        std::fprintf(stderr, "roamlog-server: %s\n", store.error().toLocal8Bit().constData());
+        return 1;
+    }
+    if (admin)
+        return AdminCommands::run(store, arguments->command, arguments->values, stdout, stderr);
+    return serve(store, *arguments);
+}
