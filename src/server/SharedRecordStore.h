@@ -1,5 +1,8 @@
 #pragma once
 
+#include "server/RecordFinder.h"
+#include "server/RecordSearch.h"
+#include "server/SharedRecord.h"
 #include "server/SqlDialect.h"
 #include "server/WriteOutcome.h"
 #include "server/WriteQueue.h"
@@ -15,46 +18,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-
-// A shared record as the server keeps it.
-struct SharedRecord
-{
-    QString identifier;
-    QString installation; // the installation ID (mac) that shared it
-    QString alias;        // empty: shared anonymously
-    qint64 sharedAt = 0;  // seconds since 1970 (UTC)
-    TravelRecord record;
-};
-
-struct ForumPost
-{
-    QString identifier;
-    QString installation;
-    QString alias;
-    QString text;
-    QString stamp; // the date and time the program sent with the post
-    qint64 postedAt = 0;
-};
-
-// What the record browser asks for: words in place, city and comments, exact country, type
-// and satisfaction, a sort column and a page (50 rows each, counted from 0).
-struct RecordSearch
-{
-    enum class Sort { Place, City, Country, DateVisited };
-    QString words;
-    QString country, type, satisfaction;
-    Sort sort = Sort::Place;
-    int page = 0;
-    static constexpr int kPageSize = 50;
-};
-
-// One page of results; hasMore says a next page exists.
-template <typename T> struct ResultPage
-{
-    QList<T> rows;
-    bool hasMore = false;
-    bool failed = false;
-};
 
 struct StoreCounts
 {
@@ -77,7 +40,9 @@ public:
     static constexpr Limits kDefaultLimits{30, 2000};
 
     // location: a file name, or "postgresql://user:password@host:port/dbname".
-    explicit SharedRecordStore(QString location, Limits limits = kDefaultLimits);
+    // searchWindow: how searches choose their plan (see RecordFinder).
+    explicit SharedRecordStore(QString location, Limits limits = kDefaultLimits,
+                               SearchWindow searchWindow = {});
     ~SharedRecordStore();
     SharedRecordStore(const SharedRecordStore&) = delete;
     SharedRecordStore& operator=(const SharedRecordStore&) = delete;
@@ -87,7 +52,7 @@ public:
     bool open();
     QString error() const { return m_error; }
 
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     // Shares a record of an installation; alias empty for anonymous sharing.
     WriteOutcome shareRecord(const QString& installation, const QString& alias,
@@ -125,6 +90,7 @@ private:
 
     QString m_location;
     Limits m_limits;
+    SearchWindow m_searchWindow;
     SqlDialect m_dialect;
     QString m_connectionPrefix;
     QString m_error;
