@@ -26,6 +26,8 @@ public:
 
     // "postgresql://user:password@127.0.0.1:PORT/dbname"; empty until start() succeeded.
     QString databaseUrl() const;
+    // Creates another empty database of the same user; its address, or empty when that failed.
+    QString addDatabase(const QString& name);
 
     static QString binaryFolder(); // ROAMLOG_PG_BIN, else the Debian PostgreSQL 15 folder
 
@@ -35,6 +37,7 @@ private:
     bool initCluster();
     bool startServer();
     bool createDatabase();
+    QStringList adminConnection() const; // psql's options up to the database name
     QString dataFolder() const;
     bool runTool(const QString& tool, const QStringList& arguments, QString* output);
     void stop();
