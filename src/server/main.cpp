@@ -1,3 +1,4 @@
+#include "online/VersionCheck.h"
 #include "server/AdminCommands.h"
 #include "server/HttpService.h"
 #include "server/SharedRecordStore.h"
@@ -15,7 +16,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char kUsage[] =
-    "usage: roamlog-server serve [--listen HOST:PORT] [--database FILE|postgresql://user:password@host:port/db]\n"
+    "usage: roamlog-server --help|--version\n"
+    "       roamlog-server serve [--listen HOST:PORT] [--database FILE|postgresql://user:password@host:port/db]\n"
     "                            [--current-version N] [--posts-per-hour N] [--records-per-hour N] [--threads N]\n"
     "       roamlog-server ban|unban MAC --database ...\n"
     "       roamlog-server remove-record ID|remove-post ID --database ...\n"
@@ -126,8 +128,17 @@ int main(int argc, char* argv[])
 {
     // Qt SQL finds its drivers through the application's library paths.
     QCoreApplication application(argc, argv);
+    const QStringList words = QCoreApplication::arguments();
+    if (words.size() == 2 && (words[1] == u"--help"_s || words[1] == u"-h"_s)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (words.size() == 2 && words[1] == u"--version"_s) {
+        std::printf("roamlog-server %s\n", qPrintable(VersionCheck::programVersionText()));
+        return 0;
+    }
     QString problem;
-    const auto arguments = parse(QCoreApplication::arguments(), &problem);
+    const auto arguments = parse(words, &problem);
     if (!arguments)
         return usage(problem);
     const bool admin = AdminCommands::isAdminCommand(arguments->command);
