@@ -1,11 +1,13 @@
 #include "online/VersionCheck.h"
 #include "server/AdminCommands.h"
+#include "server/HttpServer.h"
 #include "server/HttpService.h"
 #include "server/SharedRecordStore.h"
 #include "server/StopSignal.h"
 #include "settings/ProgramValues.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -18,7 +20,8 @@ namespace {
 const char kUsage[] =
     "usage: roamlog-server --help|--version\n"
     "       roamlog-server serve [--listen HOST:PORT] [--database FILE|postgresql://user:password@host:port/db]\n"
-    "                            [--current-version N] [--posts-per-hour N] [--records-per-hour N] [--threads N]\n"
+    "                            [--current-version N] [--posts-per-hour N] [--records-per-hour N]\n"
+    "                            [--public-url URL] [--connections-per-address N] [--threads N]\n"
     "       roamlog-server ban|unban MAC --database ...\n"
     "       roamlog-server remove-record ID|remove-post ID --database ...\n"
     "       roamlog-server stats|export --database ...\n";
@@ -40,10 +43,12 @@ struct Arguments
     QString command;
     QStringList values; // the words that are not options
     QString listen = u"127.0.0.1:8080"_s;
-    QString database = u"roamlog-server.sqlite"_s;
+    QString database; // serve makes roamlog-server.sqlite when none is given
     QString currentVersion = ownVersion();
+    QString publicUrl;
     SharedRecordStore::Limits limits = SharedRecordStore::kDefaultLimits;
-    int threads = 64;
+    int connectionsPerAddress = 256;
+    int threads = 8;
 };
 
 bool readNumber(const QString& text, int* number)
@@ -82,6 +87,11 @@ std::optional<Arguments> parse(const QStringList& words, QString* problem)
             ok = readNumber(value, &arguments.limits.recordsPerHour);
         else if (word == u"--threads"_s)
             ok = readNumber(value, &arguments.threads) && arguments.threads > 0;
+        else if (word == u"--connections-per-address"_s)
+            ok = readNumber(value, &arguments.connectionsPerAddress);
+        else if (word == u"--public-url"_s)
+            arguments.publicUrl = value.endsWith(u'/') ? value : value + u'/',
+            ok = value.startsWith(u"http://"_s) || value.startsWith(u"https://"_s);
         else {
             *problem = u"unknown option %1"_s.arg(word);
             return std::nullopt;
@@ -97,27 +107,30 @@ std::optional<Arguments> parse(const QStringList& words, QString* problem)
 int serve(SharedRecordStore& store, const Arguments& arguments)
 {
     const qsizetype colon = arguments.listen.lastIndexOf(u':');
-    HttpService::Options options;
-    options.host = arguments.listen.left(colon);
+    HttpServer::Options listening;
+    listening.host = arguments.listen.left(colon);
     bool portOk = false;
-    options.port = arguments.listen.mid(colon + 1).toInt(&portOk);
-    if (colon <= 0 || !portOk || options.port < 0 || options.port > 65535)
+    listening.port = arguments.listen.mid(colon + 1).toInt(&portOk);
+    if (colon <= 0 || !portOk || listening.port < 0 || listening.port > 65535)
         return usage(u"--listen needs HOST:PORT, e.g. 127.0.0.1:8080"_s);
-    options.currentVersion = arguments.currentVersion;
-    options.threads = arguments.threads;
-    HttpService service(store, options);
-    StopSignal stopSignal([&service] { service.stop(); });
+    listening.connectionsPerAddress = arguments.connectionsPerAddress;
+    HttpService service(store, {arguments.currentVersion, arguments.publicUrl, arguments.threads});
+    HttpServer server(listening, [&service](HttpRequest request, HttpResponder respond) {
+        service.handle(std::move(request), std::move(respond));
+    });
+    // Before any thread starts, so that every thread leaves the signal to the watcher.
+    StopSignal stopSignal([&server] { server.stop(); });
     QString problem;
-    if (!service.bind(&problem)) {
+    if (!server.listen(&problem)) {
         std::fprintf(stderr, "roamlog-server: %s\n", problem.toLocal8Bit().constData());
         return 1;
     }
-    std::printf("listening on http://%s:%d/\n", options.host.toLocal8Bit().constData(), service.port());
+    std::printf("listening on http://%s:%d/\n", listening.host.toLocal8Bit().constData(), server.port());
     std::fflush(stdout);
     // The sort keys are read while the server already answers (a few seconds for a million
     // records); a word search that comes meanwhile waits for them.
     std::thread sortKeys([&store] { store.prepareSearches(); });
-    service.run();
+    server.run();
     sortKeys.join();
     return 0;
 }
@@ -146,7 +159,16 @@ int main(int argc, char* argv[])
         return usage(arguments->command.isEmpty() ? u"no command"_s : u"unknown command %1"_s.arg(arguments->command));
     if (!admin && !arguments->values.isEmpty())
         return usage(u"serve takes no value %1"_s.arg(arguments->values.first()));
-    SharedRecordStore store(arguments->database, arguments->limits);
+    // The operator's commands work on a database that exists: a mistyped name must not leave
+    // an empty one behind.
+    if (admin && arguments->database.isEmpty())
+        return usage(u"%1 needs --database"_s.arg(arguments->command));
+    if (admin && !arguments->database.contains(u"://"_s) && !QFileInfo(arguments->database).isFile()) {
+        std::fprintf(stderr, "roamlog-server: there is no database %s\n", arguments->database.toLocal8Bit().constData());
+        return 1;
+    }
+    SharedRecordStore store(arguments->database.isEmpty() ? u"roamlog-server.sqlite"_s : arguments->database,
+                            arguments->limits);
     if (!store.open()) {
         std::fprintf(stderr, "roamlog-server: %s\n", store.error().toLocal8Bit().constData());
         return 1;
