@@ -1,7 +1,9 @@
 #pragma once
 
-#include "server/RecordFinder.h"
+#include "server/ConnectionPool.h"
+#include "server/DatabaseAddress.h"
 #include "server/RecordSearch.h"
+#include "server/SearchIndex.h"
 #include "server/SharedRecord.h"
 #include "server/SqlDialect.h"
 #include "server/WriteOutcome.h"
@@ -9,8 +11,6 @@
 #include "store/TravelRecord.h"
 
 #include <QList>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 
 #include <functional>
@@ -23,25 +23,33 @@ struct StoreCounts
     qint64 records = 0, posts = 0, installations = 0, aliases = 0;
 };
 
+// Writes per installation and hour.
+struct StoreLimits
+{
+    int postsPerHour = 30;
+    int recordsPerHour = 2000;
+};
+
+struct StoreOptions
+{
+    StoreLimits limits;
+    // Connections to the database that the store opens at most, the writer's included (at
+    // least two): a process never holds more, however many requests come at once.
+    int connections = 8;
+};
+
 // The server's data: shared records, forum posts, installations (banned or not) and aliases,
-// in an SQLite file or a PostgreSQL database with the same schema. Every thread that calls
-// it gets a connection of its own, opened on its first call. Schema changes are numbered
-// migrations applied by open().
+// in an SQLite file or a PostgreSQL database with the same schema, brought up to date by
+// open(). Every call may come from any thread: reads share a small pool of connections, writes
+// go to one writer, and the record browser's searches are chosen by an index in memory.
 class SharedRecordStore
 {
 public:
-    // Writes per installation and hour.
-    struct Limits
-    {
-        int postsPerHour;
-        int recordsPerHour;
-    };
-    static constexpr Limits kDefaultLimits{30, 2000};
+    using Limits = StoreLimits;
+    static constexpr Limits kDefaultLimits{};
 
-    // location: a file name, or "postgresql://user:password@host:port/dbname".
-    // searchWindow: how searches choose their plan (see RecordFinder).
-    explicit SharedRecordStore(QString location, Limits limits = kDefaultLimits,
-                               SearchWindow searchWindow = {});
+    // location: a file name, or "postgresql://user@host:port/dbname" (see DatabaseAddress).
+    explicit SharedRecordStore(QString location, StoreOptions options = {});
     ~SharedRecordStore();
     SharedRecordStore(const SharedRecordStore&) = delete;
     SharedRecordStore& operator=(const SharedRecordStore&) = delete;
@@ -49,9 +57,7 @@ public:
     // Connects and brings the schema up to date; false with error() set when that fails, or
     // when the database was made by a newer program.
     bool open();
-    QString error() const { return m_error; }
-
-    static constexpr int kSchemaVersion = 5;
+    QString error() const;
 
     // Shares a record of an installation; alias empty for anonymous sharing.
     WriteOutcome shareRecord(const QString& installation, const QString& alias,
@@ -65,13 +71,16 @@ public:
     void postToForum(const QString& installation, const QString& alias, const QString& text,
                      const QString& stamp, qint64 now, WriteQueue::Done done);
 
-    // Stores many generated records in one transaction without the checks of shareRecord
-    // (for filling a database for measurements); identifiers are drawn as usual.
-    bool addRecordsInBulk(const QList<SharedRecord>& records);
+    // Stores many records in one transaction without the checks of shareRecord, claiming their
+    // installations and free aliases: for restoring an export, and for filling a database for
+    // measurements. A record keeps its identifier when it has one; one that is stored already
+    // (by identifier, or by installation and values) is left out. How many were added, or none
+    // when the database failed (nothing is then added).
+    std::optional<qint64> addRecordsInBulk(const QList<SharedRecord>& records);
 
     ResultPage<SharedRecord> findRecords(const RecordSearch& search);
-    // Reads the sort keys and values that searches keep in memory (SQLite), so that the first
-    // search need not read them; false when they cannot be read (searches then go without).
+    // Reads what searches keep in memory, so that the first search need not; false when it
+    // could not be read.
     bool prepareSearches();
     // The shared records of each Country value, for the record browser's map; none when the
     // database cannot be read.
@@ -94,21 +103,10 @@ public:
     static QString aliasKey(const QString& alias) { return alias.toCaseFolded(); }
 
 private:
-    QSqlDatabase connection();
-    bool migrate(QSqlDatabase& db);
-    QList<QStringList> migrations() const;
-    // In a write transaction: holds the schema until the transaction ends and reads its
-    // version (0 for a new database).
-    std::optional<int> lockedSchemaVersion(QSqlDatabase& db);
-    bool runMigration(QSqlDatabase& db, int version, const QStringList& statements);
-    // The schema version read without a transaction; 0 when it cannot be read (a new
-    // database, or one that the locked path must look at).
-    int unlockedSchemaVersion(QSqlDatabase& db);
-    bool newerSchema(int version); // sets the error that a newer program made the database
-    // Runs statements in order on query, which keeps the last one's rows; at the first that
-    // fails, sets the error to failure and the database's reason.
-    bool runEach(QSqlQuery& query, const QStringList& statements, const QString& failure);
-    SqlDialect::Engine engine() const;
+    // Runs work on a connection of the pool; a failure sets the error to its reason.
+    bool reading(const std::function<bool(PreparedStatements&)>& work);
+    bool writing(const std::function<bool(PreparedStatements&)>& work);
+    bool failed(const QString& reason);
     // The writer of shares and posts, started by the first of them.
     WriteQueue& writes();
     // The writes themselves, holding copies of their values.
@@ -117,13 +115,14 @@ private:
     WriteQueue::Job postJob(const QString& installation, const QString& alias, const QString& text,
                             const QString& stamp, qint64 now) const;
 
-    QString m_location;
-    Limits m_limits;
-    SearchWindow m_searchWindow;
+    DatabaseAddress m_address;
+    StoreOptions m_options;
     SqlDialect m_dialect;
-    QString m_connectionPrefix;
+    QString m_name; // of this store's connections
+    mutable std::mutex m_errorLock;
     QString m_error;
-    std::unique_ptr<SortKeyIndex> m_sortKeys; // SQLite only
+    SearchIndex m_index;
+    std::unique_ptr<ConnectionPool> m_pool; // made by open()
     std::once_flag m_writesStarted;
-    std::unique_ptr<WriteQueue> m_writes; // ended before the connections of this store go
+    std::unique_ptr<WriteQueue> m_writes;
 };

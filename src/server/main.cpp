@@ -24,9 +24,12 @@ const char kUsage[] =
     "       roamlog-server serve [--listen HOST:PORT] [--database FILE|postgresql://user:password@host:port/db]\n"
     "                            [--current-version N] [--posts-per-hour N] [--records-per-hour N]\n"
     "                            [--public-url URL] [--connections-per-address N] [--threads N]\n"
+    "                            [--database-connections N]\n"
     "       roamlog-server ban|unban MAC --database ...\n"
     "       roamlog-server remove-record ID|remove-post ID --database ...\n"
-    "       roamlog-server stats|export --database ...\n";
+    "       roamlog-server stats|export [--all] --database ...\n"
+    "       roamlog-server import FILE --database ...\n"
+    "A PostgreSQL password is best given in PGPASSWORD or a password file (PGPASSFILE, ~/.pgpass).\n";
 
 int usage(const QString& problem)
 {
@@ -51,6 +54,7 @@ struct Arguments
     SharedRecordStore::Limits limits = SharedRecordStore::kDefaultLimits;
     int connectionsPerAddress = 256;
     int threads = 8;
+    int connections = StoreOptions{}.connections;
 };
 
 bool readNumber(const QString& text, int* number)
@@ -67,7 +71,8 @@ std::optional<Arguments> parse(const QStringList& words, QString* problem)
     Arguments arguments;
     for (qsizetype i = 1; i < words.size(); ++i) {
         const QString& word = words[i];
-        if (!word.startsWith(u"--"_s)) {
+        // export --all: the complete records, for a backup that import restores.
+        if (!word.startsWith(u"--"_s) || word == u"--all"_s) {
             (arguments.command.isEmpty() ? arguments.command : arguments.values.emplace_back()) = word;
             continue;
         }
@@ -94,6 +99,8 @@ std::optional<Arguments> parse(const QStringList& words, QString* problem)
         else if (word == u"--public-url"_s)
             arguments.publicUrl = value.endsWith(u'/') ? value : value + u'/',
             ok = value.startsWith(u"http://"_s) || value.startsWith(u"https://"_s);
+        else if (word == u"--database-connections"_s)
+            ok = readNumber(value, &arguments.connections) && arguments.connections >= 2;
         else {
             *problem = u"unknown option %1"_s.arg(word);
             return std::nullopt;
@@ -172,7 +179,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     SharedRecordStore store(arguments->database.isEmpty() ? u"roamlog-server.sqlite"_s : arguments->database,
-                            arguments->limits);
+                            {arguments->limits, arguments->connections});
     if (!store.open()) {
         std::fprintf(stderr, "roamlog-server: %s\n", store.error().toLocal8Bit().constData());
         return 1;
