@@ -23,8 +23,8 @@ const char kUsage[] =
     "usage: roamlog-server --help|--version\n"
     "       roamlog-server serve [--listen HOST:PORT] [--database FILE|postgresql://user:password@host:port/db]\n"
     "                            [--current-version N] [--posts-per-hour N] [--records-per-hour N]\n"
-    "                            [--public-url URL] [--connections-per-address N] [--threads N]\n"
-    "                            [--database-connections N]\n"
+    "                            [--public-url URL] [--connections-per-address N] [--request-timeout SECONDS]\n"
+    "                            [--threads N] [--database-connections N]\n"
     "       roamlog-server ban|unban MAC --database ...\n"
     "       roamlog-server remove-record ID|remove-post ID --database ...\n"
     "       roamlog-server stats|export [--all] --database ...\n"
@@ -53,6 +53,7 @@ struct Arguments
     QString publicUrl;
     SharedRecordStore::Limits limits = SharedRecordStore::kDefaultLimits;
     int connectionsPerAddress = 256;
+    int requestSeconds = 10;
     int threads = 8;
     int connections = StoreOptions{}.connections;
 };
@@ -96,6 +97,8 @@ std::optional<Arguments> parse(const QStringList& words, QString* problem)
             ok = readNumber(value, &arguments.threads) && arguments.threads > 0;
         else if (word == u"--connections-per-address"_s)
             ok = readNumber(value, &arguments.connectionsPerAddress);
+        else if (word == u"--request-timeout"_s)
+            ok = readNumber(value, &arguments.requestSeconds) && arguments.requestSeconds > 0;
         else if (word == u"--public-url"_s)
             arguments.publicUrl = value.endsWith(u'/') ? value : value + u'/',
             ok = value.startsWith(u"http://"_s) || value.startsWith(u"https://"_s);
@@ -123,6 +126,7 @@ int serve(SharedRecordStore& store, const Arguments& arguments)
     if (colon <= 0 || !portOk || listening.port < 0 || listening.port > 65535)
         return usage(u"--listen needs HOST:PORT, e.g. 127.0.0.1:8080"_s);
     listening.connectionsPerAddress = arguments.connectionsPerAddress;
+    listening.requestSeconds = arguments.requestSeconds;
     const QString atlasFolder = QDir(ProgramFolders::forExecutable(QCoreApplication::applicationDirPath()).shared)
                                     .filePath(QLatin1String(AtlasData::kFolder));
     HttpService service(store, {arguments.currentVersion, arguments.publicUrl, arguments.threads, atlasFolder});
@@ -130,7 +134,11 @@ int serve(SharedRecordStore& store, const Arguments& arguments)
         service.handle(std::move(request), std::move(respond));
     });
     // Before any thread starts, so that every thread leaves the signal to the watcher.
-    StopSignal stopSignal([&server] { server.stop(); });
+    StopSignal stopSignal([&server] {
+        std::printf("stopping: answering the requests already received\n");
+        std::fflush(stdout);
+        server.stop();
+    });
     QString problem;
     if (!server.listen(&problem)) {
         std::fprintf(stderr, "roamlog-server: %s\n", problem.toLocal8Bit().constData());
